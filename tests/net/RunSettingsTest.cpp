@@ -57,6 +57,7 @@ TEST(ResolveRunSettings, EveryMalformedValueIsAnErrorNamingItsSetting) {
         {[](SettingsSources& s) { s.connectTimeoutS = "0"; }, {}, "--connect-timeout-s"},
         {[](SettingsSources& s) { s.stallTimeoutS = ""; }, {}, "--stall-timeout-s"},
         {[](SettingsSources& s) { s.proxy = "127.0.0.1:3128"; }, {}, "--proxy"},
+        {[](SettingsSources& s) { s.proxy = "ftp://user:secretvalue@127.0.0.1"; }, {}, "--proxy"},
         {[](SettingsSources& s) { s.cookieFile = "/nonexistent/cookies.txt"; },
          {},
          "--cookie-file"},
